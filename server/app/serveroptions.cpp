@@ -21,7 +21,9 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption db(
         QStringLiteral("db"),
-        QStringLiteral("SQLite database file; created with its schema when missing. Default: %1")
+        QStringLiteral("SQLite database file, created with its schema when missing, or a PostgreSQL database as "
+                       "postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME (parts left out come from the PG* "
+                       "environment variables). Default: %1")
             .arg(defaultDatabasePath()),
         QStringLiteral("PATH"));
     const QCommandLineOption listen(QStringLiteral("listen"),

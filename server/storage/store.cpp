@@ -7,8 +7,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
+
+// How often a serializable transaction is tried before it is given up.
+constexpr int TransactionAttempts = 8;
+
+// PostgreSQL's codes for a transaction that lost a race with another one and
+// may simply be run again: serialization failure, deadlock.
+thread_local bool lastFailureWasConflict = false;
+
+bool isConflict(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("40001") || code == QLatin1String("40P01");
+}
 
 QString newConnectionName()
 {
@@ -74,6 +89,78 @@ std::unique_ptr<Store> Store::openSqlite(const QString &path, QString *error)
     return store;
 }
 
+bool Store::isPostgresAddress(const QString &location)
+{
+    return location.startsWith(QLatin1String("postgresql:")) || location.startsWith(QLatin1String("postgres:"));
+}
+
+std::unique_ptr<Store> Store::open(const QString &location, QString *error)
+{
+    return isPostgresAddress(location) ? openPostgres(location, error) : openSqlite(location, error);
+}
+
+std::unique_ptr<Store> Store::openPostgres(const QString &address, QString *error)
+{
+    const QUrl url(address);
+    if (!url.isValid() || (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres"))) {
+        *error = QStringLiteral("\"%1\" is not a postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME address")
+                     .arg(url.toDisplayString(QUrl::RemovePassword));
+        return nullptr;
+    }
+    const QString name = newConnectionName();
+    std::unique_ptr<Store> store(new Store(name, QStringLiteral("QPSQL")));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!db.isValid()) {
+            *error = QStringLiteral("Qt's PostgreSQL driver is not installed (Debian: libqt5sql5-psql)");
+            return nullptr;
+        }
+        // Left-out parts fall back to libpq's own defaults and PG* variables.
+        if (!url.host().isEmpty())
+            db.setHostName(url.host());
+        if (url.port() > 0)
+            db.setPort(url.port());
+        if (!url.userName().isEmpty())
+            db.setUserName(url.userName());
+        if (!url.password().isEmpty())
+            db.setPassword(url.password());
+        const QString database = url.path().mid(1);
+        if (!database.isEmpty())
+            db.setDatabaseName(database);
+        // A socket folder may be given as ?host=/run/postgresql, as libpq allows.
+        const QUrlQuery options(url);
+        if (options.hasQueryItem(QStringLiteral("host")))
+            db.setHostName(options.queryItemValue(QStringLiteral("host")));
+        if (!db.open()) {
+            *error = QStringLiteral("cannot open the database %1: %2")
+                         .arg(url.toDisplayString(QUrl::RemovePassword), db.lastError().text());
+            return nullptr;
+        }
+        // Several servers may share the database: every transaction sees
+        // the others as if they ran one after another.
+        if (!runPragma(db, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL SERIALIZABLE"),
+                       error)
+            || !runPragma(db, QStringLiteral("SET lock_timeout = '5s'"), error)
+            || !runPragma(db, QStringLiteral("SET client_min_messages = WARNING"), error))
+            return nullptr;
+    }
+    // Servers starting together bring the schema up to date one at a time.
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (!runPragma(db, QStringLiteral("SELECT pg_advisory_lock(4242001)"), error))
+            return nullptr;
+    }
+    const bool migrated = SchemaMigrations::apply(*store, error);
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        QString ignored;
+        runPragma(db, QStringLiteral("SELECT pg_advisory_unlock(4242001)"), &ignored);
+    }
+    if (!migrated)
+        return nullptr;
+    return store;
+}
+
 QSqlQuery Store::prepare(const QString &sql) const
 {
     QSqlQuery query(QSqlDatabase::database(connection, false));
@@ -83,10 +170,23 @@ QSqlQuery Store::prepare(const QString &sql) const
     return query;
 }
 
+bool Store::define(const QString &sql)
+{
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (query.exec(sql))
+        return true;
+    qWarning().noquote() << "schema statement failed:" << sql << ":" << query.lastError().text();
+    return false;
+}
+
 bool Store::execute(QSqlQuery &query)
 {
     if (query.exec())
         return true;
+    if (isConflict(query.lastError())) {
+        lastFailureWasConflict = true;
+        return false;
+    }
     qWarning().noquote() << "database statement failed:" << query.lastQuery() << ":" << query.lastError().text();
     return false;
 }
@@ -114,19 +214,36 @@ bool Store::transaction(const std::function<bool()> &work)
         return done;
     }
 
+    for (int attempt = 1; attempt <= TransactionAttempts; ++attempt) {
+        bool retry = false;
+        if (runTransaction(work, &retry))
+            return true;
+        if (!retry)
+            return false;
+    }
+    qWarning().noquote() << "a transaction kept conflicting with other servers' and was given up";
+    return false;
+}
+
+bool Store::runTransaction(const std::function<bool()> &work, bool *retry)
+{
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     if (!db.transaction()) {
         qWarning().noquote() << "cannot begin a transaction:" << db.lastError().text();
         return false;
     }
+    lastFailureWasConflict = false;
     ++transactionDepth;
     const bool done = work();
     --transactionDepth;
     if (done && db.commit())
         return true;
-    if (done)
+    if (done && isConflict(db.lastError()))
+        lastFailureWasConflict = true;
+    else if (done)
         qWarning().noquote() << "cannot commit:" << db.lastError().text();
     db.rollback();
+    *retry = lastFailureWasConflict;
     return false;
 }
 

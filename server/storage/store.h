@@ -11,8 +11,8 @@
 
 // The server's one database connection. Every statement is prepared and
 // takes its values as bound parameters; every write runs in a transaction.
-// SQL written against it stays portable: what only SQLite understands is
-// confined to openSqlite().
+// SQL written against it runs on SQLite and PostgreSQL alike: what only one
+// of them understands is confined to openSqlite() and openPostgres().
 //
 // Reads in the record classes over this store answer std::nullopt (or a
 // failed Lookup) when the database reports an error, and log that error;
@@ -28,8 +28,22 @@ public:
     // schema up to date. On failure returns nothing and says why in error.
     static std::unique_ptr<Store> openSqlite(const QString &path, QString *error);
 
+    // Opens the PostgreSQL database a postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME
+    // address names; what it leaves out comes from the PG* environment
+    // variables, as for psql. Brings the schema up to date, one server at a
+    // time when several start together.
+    static std::unique_ptr<Store> openPostgres(const QString &address, QString *error);
+
+    // A PostgreSQL address or else an SQLite file.
+    static bool isPostgresAddress(const QString &location);
+    static std::unique_ptr<Store> open(const QString &location, QString *error);
+
     // A prepared statement on this connection.
     QSqlQuery prepare(const QString &sql) const;
+
+    // Runs a schema statement (CREATE, ALTER, DROP), which takes no values
+    // and cannot be prepared on every database; logs and returns false on failure.
+    bool define(const QString &sql);
 
     // Executes a prepared statement; logs and returns false on failure.
     static bool execute(QSqlQuery &query);
@@ -38,7 +52,10 @@ public:
     static std::optional<qint64> insertReturningId(QSqlQuery &query);
 
     // Runs work in one transaction, committed when work returns true and
-    // rolled back otherwise. Nested calls join the outer transaction.
+    // rolled back otherwise. Nested calls join the outer transaction. On
+    // PostgreSQL transactions are serializable: when another server's
+    // transaction got in the way, work is rolled back and run again, so it
+    // must set its results afresh on each run.
     bool transaction(const std::function<bool()> &work);
 
     // The column type of a generated integer primary key in this database.
@@ -48,6 +65,8 @@ public:
 
 private:
     Store(const QString &connectionName, const QString &driver);
+
+    bool runTransaction(const std::function<bool()> &work, bool *retry);
 
     QString connection;
     QString driver;
