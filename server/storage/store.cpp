@@ -7,23 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 
 namespace {
-
-// How often a serializable transaction is tried before it is given up.
-constexpr int TransactionAttempts = 8;
-
-// PostgreSQL's codes for a transaction that lost a race with another one and
-// may simply be run again: serialization failure, deadlock.
-thread_local bool lastFailureWasConflict = false;
-
-bool isConflict(const QSqlError &error)
-{
-    const QString code = error.nativeErrorCode();
-    return code == QLatin1String("40001") || code == QLatin1String("40P01");
-}
 
 QString newConnectionName()
 {
@@ -31,30 +19,78 @@ QString newConnectionName()
     return QStringLiteral("repair-store-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-bool runPragma(QSqlDatabase &db, const QString &pragma, QString *error)
+// SQLite's code for a lock held by another connection.
+bool isBusy(const QSqlError &error)
 {
-    QSqlQuery query(db);
-    if (!query.exec(pragma)) {
-        *error = QStringLiteral("%1 failed: %2").arg(pragma, query.lastError().text());
-        return false;
-    }
-    return true;
+    return error.nativeErrorCode() == QLatin1String("5");
 }
+
+QString busyWait(int milliseconds)
+{
+    return QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds);
+}
+
+// How often a serializable transaction is tried before it is given up.
+constexpr int TransactionAttempts = 8;
+
+// PostgreSQL's codes for a transaction that lost a race with another one and
+// may simply be run again: serialization failure, deadlock.
+bool isConflict(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("40001") || code == QLatin1String("40P01");
+}
+
+// Whether the last statement that failed on this thread lost such a race.
+thread_local bool lastFailureWasConflict = false;
+
+const QString Postgres = QStringLiteral("QPSQL");
 
 } // namespace
 
 Store::Store(const QString &connectionName, const QString &driver)
-    : connection(connectionName)
+    : firstConnection(connectionName)
     , driver(driver)
-{ }
+{
+    connections[QThread::currentThreadId()].name = connectionName;
+}
 
 Store::~Store()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection, false);
-        db.close();
+    for (const auto &[thread, local] : connections) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(local.name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(local.name);
     }
-    QSqlDatabase::removeDatabase(connection);
+}
+
+bool Store::run(QSqlDatabase &db, const QString &statement, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(statement))
+        return true;
+    if (error)
+        *error = QStringLiteral("%1 failed: %2").arg(statement, query.lastError().text());
+    return false;
+}
+
+// SQLite: write-ahead logging lets readers go on while a write commits;
+// FULL makes each commit survive a power cut; the busy timeout makes every
+// statement wait for another process (a backup, the sqlite3 shell) instead
+// of failing at once. PostgreSQL: several servers may share the database,
+// so every transaction sees the others as if they ran one after another,
+// and a lock is waited for as long as on SQLite.
+bool Store::configure(QSqlDatabase &db, const QString &driver, QString *error)
+{
+    if (driver == Postgres)
+        return run(db, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL SERIALIZABLE"), error)
+               && run(db, QStringLiteral("SET lock_timeout = %1").arg(LockWaitMs), error)
+               && run(db, QStringLiteral("SET client_min_messages = WARNING"), error);
+    return run(db, QStringLiteral("PRAGMA journal_mode = WAL"), error)
+           && run(db, QStringLiteral("PRAGMA synchronous = FULL"), error)
+           && run(db, QStringLiteral("PRAGMA foreign_keys = ON"), error) && run(db, busyWait(LockWaitMs), error);
 }
 
 std::unique_ptr<Store> Store::openSqlite(const QString &path, QString *error)
@@ -67,6 +103,9 @@ std::unique_ptr<Store> Store::openSqlite(const QString &path, QString *error)
 
     const QString name = newConnectionName();
     std::unique_ptr<Store> store(new Store(name, QStringLiteral("QSQLITE")));
+    // Taking the write lock at the start means a transaction never finds,
+    // halfway, that another writer got in first: it waits for it instead.
+    store->beginStatement = QStringLiteral("BEGIN IMMEDIATE");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
@@ -74,14 +113,7 @@ std::unique_ptr<Store> Store::openSqlite(const QString &path, QString *error)
             *error = QStringLiteral("cannot open the database %1: %2").arg(path, db.lastError().text());
             return nullptr;
         }
-        // Write-ahead logging lets readers go on while a write commits;
-        // FULL makes each commit survive a power cut; the busy timeout
-        // waits for another process (a backup, the sqlite3 shell) instead
-        // of failing at once.
-        if (!runPragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), error)
-            || !runPragma(db, QStringLiteral("PRAGMA synchronous = FULL"), error)
-            || !runPragma(db, QStringLiteral("PRAGMA foreign_keys = ON"), error)
-            || !runPragma(db, QStringLiteral("PRAGMA busy_timeout = 5000"), error))
+        if (!configure(db, store->driver, error))
             return nullptr;
     }
     if (!SchemaMigrations::apply(*store, error))
@@ -102,15 +134,16 @@ std::unique_ptr<Store> Store::open(const QString &location, QString *error)
 std::unique_ptr<Store> Store::openPostgres(const QString &address, QString *error)
 {
     const QUrl url(address);
-    if (!url.isValid() || (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres"))) {
+    if (!url.isValid() || !isPostgresAddress(url.scheme() + QLatin1Char(':'))) {
         *error = QStringLiteral("\"%1\" is not a postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME address")
                      .arg(url.toDisplayString(QUrl::RemovePassword));
         return nullptr;
     }
     const QString name = newConnectionName();
-    std::unique_ptr<Store> store(new Store(name, QStringLiteral("QPSQL")));
+    std::unique_ptr<Store> store(new Store(name, Postgres));
+    store->beginStatement = QStringLiteral("BEGIN");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(Postgres, name);
         if (!db.isValid()) {
             *error = QStringLiteral("Qt's PostgreSQL driver is not installed (Debian: libqt5sql5-psql)");
             return nullptr;
@@ -136,34 +169,70 @@ std::unique_ptr<Store> Store::openPostgres(const QString &address, QString *erro
                          .arg(url.toDisplayString(QUrl::RemovePassword), db.lastError().text());
             return nullptr;
         }
-        // Several servers may share the database: every transaction sees
-        // the others as if they ran one after another.
-        if (!runPragma(db, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL SERIALIZABLE"),
-                       error)
-            || !runPragma(db, QStringLiteral("SET lock_timeout = '5s'"), error)
-            || !runPragma(db, QStringLiteral("SET client_min_messages = WARNING"), error))
+        if (!configure(db, store->driver, error))
             return nullptr;
-    }
-    // Servers starting together bring the schema up to date one at a time.
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (!runPragma(db, QStringLiteral("SELECT pg_advisory_lock(4242001)"), error))
+        // Servers starting together bring the schema up to date one at a time.
+        if (!run(db, QStringLiteral("SELECT pg_advisory_lock(4242001)"), error))
             return nullptr;
     }
     const bool migrated = SchemaMigrations::apply(*store, error);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        QString ignored;
-        runPragma(db, QStringLiteral("SELECT pg_advisory_unlock(4242001)"), &ignored);
+        run(db, QStringLiteral("SELECT pg_advisory_unlock(4242001)"));
     }
     if (!migrated)
         return nullptr;
     return store;
 }
 
+Store::ThreadConnection &Store::threadConnection() const
+{
+    QMutexLocker lock(&connectionsLock);
+    ThreadConnection &local = connections[QThread::currentThreadId()];
+    if (local.name.isEmpty()) {
+        local.name = newConnectionName();
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(firstConnection, local.name);
+        QString error;
+        if (!db.open() || !configure(db, driver, &error))
+            qWarning().noquote() << "cannot open a database connection:" << db.lastError().text() << error;
+    }
+    return local;
+}
+
+void Store::releaseThreadConnection()
+{
+    QString name;
+    {
+        QMutexLocker lock(&connectionsLock);
+        const auto local = connections.find(QThread::currentThreadId());
+        if (local == connections.end())
+            return;
+        name = local->second.name;
+        connections.erase(local);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+Store::Turn::Turn(Store &store)
+    : store(store)
+{
+    store.turn.lock();
+    store.threadConnection().holdsTurn = true;
+}
+
+Store::Turn::~Turn()
+{
+    store.threadConnection().holdsTurn = false;
+    store.turn.unlock();
+}
+
 QSqlQuery Store::prepare(const QString &sql) const
 {
-    QSqlQuery query(QSqlDatabase::database(connection, false));
+    QSqlQuery query(QSqlDatabase::database(threadConnection().name, false));
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         qWarning().noquote() << "cannot prepare" << sql << ":" << query.lastError().text();
@@ -172,7 +241,7 @@ QSqlQuery Store::prepare(const QString &sql) const
 
 bool Store::define(const QString &sql)
 {
-    QSqlQuery query(QSqlDatabase::database(connection, false));
+    QSqlQuery query(QSqlDatabase::database(threadConnection().name, false));
     if (query.exec(sql))
         return true;
     qWarning().noquote() << "schema statement failed:" << sql << ":" << query.lastError().text();
@@ -205,18 +274,48 @@ std::optional<qint64> Store::insertReturningId(QSqlQuery &query)
     return id;
 }
 
+// A handler first tries without waiting; when another writer holds the
+// lock, it gives up its turn for the wait, so that other handlers are
+// served meanwhile, and takes its turn back before going on.
+bool Store::begin(QSqlDatabase &db, ThreadConnection &local)
+{
+    QSqlQuery begin(db);
+    // PostgreSQL takes row locks as a transaction goes, not at its start.
+    if (local.holdsTurn && driver != Postgres) {
+        run(db, busyWait(0));
+        const bool begun = begin.exec(beginStatement);
+        run(db, busyWait(LockWaitMs));
+        if (begun)
+            return true;
+        if (!isBusy(begin.lastError())) {
+            qWarning().noquote() << "cannot begin a transaction:" << begin.lastError().text();
+            return false;
+        }
+        turn.unlock();
+        const bool begunAfterWait = begin.exec(beginStatement);
+        turn.lock();
+        if (begunAfterWait)
+            return true;
+    } else if (begin.exec(beginStatement)) {
+        return true;
+    }
+    qWarning().noquote() << "cannot begin a transaction:" << begin.lastError().text();
+    return false;
+}
+
 bool Store::transaction(const std::function<bool()> &work)
 {
-    if (transactionDepth > 0) {
-        ++transactionDepth;
+    ThreadConnection &local = threadConnection();
+    if (local.transactionDepth > 0) {
+        ++local.transactionDepth;
         const bool done = work();
-        --transactionDepth;
+        --local.transactionDepth;
         return done;
     }
 
     for (int attempt = 1; attempt <= TransactionAttempts; ++attempt) {
         bool retry = false;
-        if (runTransaction(work, &retry))
+        if (runTransaction(work, local, &retry))
             return true;
         if (!retry)
             return false;
@@ -225,24 +324,23 @@ bool Store::transaction(const std::function<bool()> &work)
     return false;
 }
 
-bool Store::runTransaction(const std::function<bool()> &work, bool *retry)
+bool Store::runTransaction(const std::function<bool()> &work, ThreadConnection &local, bool *retry)
 {
-    QSqlDatabase db = QSqlDatabase::database(connection, false);
-    if (!db.transaction()) {
-        qWarning().noquote() << "cannot begin a transaction:" << db.lastError().text();
+    QSqlDatabase db = QSqlDatabase::database(local.name, false);
+    if (!begin(db, local))
         return false;
-    }
     lastFailureWasConflict = false;
-    ++transactionDepth;
+    ++local.transactionDepth;
     const bool done = work();
-    --transactionDepth;
-    if (done && db.commit())
+    --local.transactionDepth;
+    QSqlQuery commit(db);
+    if (done && commit.exec(QStringLiteral("COMMIT")))
         return true;
-    if (done && isConflict(db.lastError()))
+    if (done && isConflict(commit.lastError()))
         lastFailureWasConflict = true;
     else if (done)
-        qWarning().noquote() << "cannot commit:" << db.lastError().text();
-    db.rollback();
+        qWarning().noquote() << "cannot commit:" << commit.lastError().text();
+    run(db, QStringLiteral("ROLLBACK"));
     *retry = lastFailureWasConflict;
     return false;
 }
